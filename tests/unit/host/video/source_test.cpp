@@ -1,0 +1,108 @@
+#include "host/video/check_source.h"
+#include "host/video/gstreamer.h"
+#include "host/video/source.h"
+#include "host/video/test_pattern.h"
+
+#include <gmock/gmock.h>
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace zarn::host::video {
+namespace {
+
+using testing::HasSubstr;
+
+TEST(ParseSource, ReadsATestPatternWithItsDefaults) {
+    EXPECT_EQ(ParseSource("test:ball").source, Source(TestSource{"ball", Codec::H264, 640, 480, {25, 1}}));
+}
+
+TEST(ParseSource, ReadsEveryParameterOfATestPattern) {
+    EXPECT_EQ(ParseSource("test:smpte?codec=h265&width=1280&height=720&rate=15").source,
+              Source(TestSource{"smpte", Codec::H265, 1280, 720, {15, 1}}));
+}
+
+TEST(ParseSource, ReadsARateThatIsAFraction) {
+    EXPECT_EQ(ParseSource("test:snow?rate=30000/1001").source,
+              Source(TestSource{"snow", Codec::H264, 640, 480, {30000, 1001}}));
+}
+
+TEST(ParseSource, ReadsOtherKinds) {
+    EXPECT_EQ(ParseSource("rtsp://camera/stream").source, Source(RtspSource{"rtsp://camera/stream"}));
+    EXPECT_EQ(ParseSource("rtsps://[::1]:322/a?b=c").source, Source(RtspSource{"rtsps://[::1]:322/a?b=c"}));
+    EXPECT_EQ(ParseSource("v4l2:/dev/video0").source, Source(DeviceSource{"/dev/video0"}));
+    EXPECT_EQ(ParseSource("/videos/gate.mp4").source, Source(FileSource{"/videos/gate.mp4"}));
+    EXPECT_EQ(ParseSource("gate: today.mp4").source, Source(FileSource{"gate: today.mp4"}));
+}
+
+struct Wrong {
+    std::string source;
+    std::string error; ///< part of it
+};
+
+std::ostream& operator<<(std::ostream& stream, Wrong const& wrong) { return stream << wrong.source; }
+
+class CheckSourceRefuses : public testing::TestWithParam<Wrong> {};
+
+TEST_P(CheckSourceRefuses, WhatIsWrongAndNamesIt) {
+    auto const error = CheckSource(GetParam().source);
+    ASSERT_TRUE(error);
+    EXPECT_THAT(*error, HasSubstr(GetParam().error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckSourceRefuses,
+    testing::Values(
+        Wrong{"test:", R"(unknown pattern "")"}, Wrong{"test:balls", R"(unknown pattern "balls")"},
+        Wrong{"test:ball&rate=5", R"(unknown pattern "ball&rate=5")"}, Wrong{"test:ball?", R"(unknown parameter "")"},
+        Wrong{"test:ball?size=5", R"(unknown parameter "size")"},
+        Wrong{"test:ball?width", R"(width: "" is not an even number)"}, Wrong{"test:ball?width=63", "width: \"63\""},
+        Wrong{"test:ball?width=641", "width: \"641\""},
+        Wrong{"test:ball?width=3842", "width: \"3842\" is not an even number from 64 to 3840"},
+        Wrong{"test:ball?width=99999999999", "width"}, Wrong{"test:ball?width=-2", "width"},
+        Wrong{"test:ball?width=640 ", "width"},
+        Wrong{"test:ball?height=2162", "height: \"2162\" is not an even number from 64 to 2160"},
+        Wrong{"test:ball?height=0x80", "height"}, Wrong{"test:ball?rate=0", "rate: \"0\""},
+        Wrong{"test:ball?rate=61", "rate"}, Wrong{"test:ball?rate=60001/1000", "rate"},
+        Wrong{"test:ball?rate=1/2", "rate"}, Wrong{"test:ball?rate=25/0", "rate"}, Wrong{"test:ball?rate=25/", "rate"},
+        Wrong{"test:ball?rate=", "rate"}, Wrong{"test:ball?rate=2.5", "rate"},
+        Wrong{"test:ball?codec=mjpeg", R"(codec: "mjpeg" is not h264 or h265)"},
+        Wrong{"test:ball?rate=5&", R"(unknown parameter "")"}, Wrong{"rtsp://", "names no host"},
+        Wrong{"rtsp:///path", "names no host"}, Wrong{"rtsp://:554/path", "names no host"},
+        Wrong{"rtsp://[::1/path", "names no host"}, Wrong{"rtsp://camera:0/", "is not a port"},
+        Wrong{"rtsp://camera:65536/", "\":65536\" is not a port"}, Wrong{"rtsp://camera:/", "is not a port"},
+        Wrong{"rtsp://camera:port/", "is not a port"}, Wrong{"rtsp://[::1]x/", "is not a port"},
+        Wrong{"rtsp://user:secret@camera/", "credentials belong"}, Wrong{"rtsp://camera/a b", "space"},
+        Wrong{"v4l2:", "is not a device below /dev/"}, Wrong{"v4l2:/dev/", "is not a device"},
+        Wrong{"v4l2:0", "is not a device"}, Wrong{"v4l2:/dev/../etc/passwd", "is not a device"},
+        Wrong{"http://camera/stream", "\"http://\" is not a kind of source"},
+        Wrong{std::string("a\0b", 3), "control character"}, Wrong{"a\nb.mp4", "control character"},
+        Wrong{std::string(2049, 'a'), "longer than 2048"}));
+
+TEST(CheckSource, DoesNotRepeatCredentials) {
+    EXPECT_THAT(*CheckSource("rtsp://user:secret@camera/"), testing::Not(HasSubstr("secret")));
+}
+
+TEST(CheckSource, TakesTheBounds) {
+    for (auto const* source : {"", "test:ball?width=64&height=64&rate=1", "test:ball?width=3840&height=2160&rate=60",
+                               "rtsp://camera:65535", "rtsp://camera:1/x", "v4l2:/dev/v4l/by-id/usb-camera"}) {
+        EXPECT_EQ(CheckSource(source), std::nullopt) << source;
+    }
+}
+
+TEST(TestPatterns, AreThoseOfGStreamer) {
+    InitializeGStreamer();
+    auto* element = gst_element_factory_make("videotestsrc", nullptr);
+    ASSERT_NE(element, nullptr);
+    auto const* specification = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "pattern");
+    auto const* type = G_ENUM_CLASS(g_type_class_peek(specification->value_type));
+    std::vector<std::string> names;
+    for (guint index = 0; index < type->n_values; ++index) names.emplace_back(type->values[index].value_nick);
+    gst_object_unref(element);
+    EXPECT_THAT(TestPatterns, testing::UnorderedElementsAreArray(names));
+}
+
+} // namespace
+} // namespace zarn::host::video
