@@ -15,6 +15,12 @@ namespace {
 
 using testing::HasSubstr;
 
+TEST(WithoutSecrets, LeavesOutWhatStandsBeforeTheHostAndBehindThePath) {
+    EXPECT_EQ(WithoutSecrets("rtsp://user:pass@camera/stream?password=x"), "rtsp://camera/stream");
+    EXPECT_EQ(WithoutSecrets("rtsp://us@er:pa/ss@camera"), "rtsp://camera");
+    EXPECT_EQ(WithoutSecrets("test:ball?width=320"), "test:ball?width=320");
+}
+
 TEST(ParseSource, ReadsATestPatternWithItsDefaults) {
     EXPECT_EQ(ParseSource("test:ball").source, Source(TestSource{"ball", Codec::H264, 640, 480, {25, 1}}));
 }
