@@ -11,6 +11,7 @@ namespace {
 
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 class PreparationTest : public testing::Test {
@@ -52,13 +53,26 @@ TEST_F(PreparationTest, ChecksOverridesToo) {
     EXPECT_THAT(GetError(), StartsWith("--set: settings.web_port: "));
 }
 
+TEST_F(PreparationTest, RepeatsNoPasswordOfAnOverride) {
+    folder.Write("config.json", R"({"channels": {"1": {}}})");
+    for (auto const* path : {"channels.9.password", "channels.1.pasword", "channels.1", "channels.password.password"}) {
+        commandLine.overrides = {{path, "sesame"}};
+        EXPECT_THAT(GetError(), AllOf(StartsWith("--set: " + std::string(path)), Not(HasSubstr("sesame"))));
+    }
+    commandLine.overrides = {{"channels.1.source", "rtsp://user:sesame@camera"}};
+    EXPECT_THAT(GetError(), AllOf(StartsWith("--set: channels.1.source: "), Not(HasSubstr("sesame"))));
+    commandLine.overrides = {{"channels.1.password", "sesame\xff"}};
+    EXPECT_THAT(GetError(), Not(HasSubstr("sesame")));
+}
+
 TEST_F(PreparationTest, ReadsCertificateAndKey) {
     tests::host::Certificate const files(folder);
     folder.Write("config.json", "{}");
     commandLine.overrides = {{"settings.tls.certificate", files.certificate}, {"settings.tls.private_key", files.key}};
     EXPECT_NE(Prepare(commandLine).tls, nullptr);
     commandLine.overrides = {{"settings.tls.certificate", files.certificate}, {"settings.tls.private_key", "/none"}};
-    EXPECT_THAT(GetError(), AllOf(StartsWith(folder / "config.json"), HasSubstr("/none")));
+    EXPECT_THAT(GetError(),
+                StartsWith(folder / "config.json: settings.tls.private_key: /none cannot be used: No such"));
 }
 
 TEST_F(PreparationTest, NamesTheFileOfBrokenCredentials) {
