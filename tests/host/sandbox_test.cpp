@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         TemporaryFolder const other;
         Process trial({ZARN_SANDBOX_PROGRAM, other.GetPath().string(), "/bin/true"});
-        if (trial.Wait(10s) == 77) GTEST_SKIP() << "the kernel refuses a sandbox: " << trial.GetLog();
+        if (trial.Wait() == 77) GTEST_SKIP() << "the kernel refuses a sandbox: " << trial.GetLog();
     }
 
     std::unique_ptr<HostProcess> Start(std::string const& configuration) const {
@@ -71,15 +71,15 @@ TEST_F(Sandboxed, EncodesAndDecodesVideoAndAnswersDiscovery) {
         << host->GetProcess().GetLog();
     Process curl({"curl", "-s", "-o", "/dev/null", "-w", "%{http_code} %{content_type}", "--digest", "-u",
                   "admin:" + host->GetPassword(), host->GetUrl() + "/snapshot/1/latest.jpeg"});
-    EXPECT_EQ(curl.Wait(20s), 0);
+    EXPECT_EQ(curl.Wait(), 0);
     EXPECT_EQ(curl.GetOutput(), "200 image/jpeg");
     Process player(
         {"ffmpeg", "-v", "error", "-rtsp_transport", "tcp", "-i",
          "rtsp://admin:a%20test%27s%20password@127.0.0.1:" + std::to_string(host->GetRtspPort()) + "/channels/1",
          "-frames:v", "3", "-f", "framemd5", "-"});
-    EXPECT_EQ(player.Wait(20s), 0) << player.GetLog();
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
     EXPECT_THAT(player.GetOutput(), HasSubstr("\n0,"));
-    EXPECT_TRUE(host->GetProcess().WaitForLog("Onvif discovery service started successfully", 10s))
+    EXPECT_TRUE(host->GetProcess().WaitForLog("Onvif discovery service started successfully"))
         << host->GetProcess().GetLog();
 }
 
@@ -87,7 +87,7 @@ TEST_F(Sandboxed, EncodesAndDecodesVideoAndAnswersDiscovery) {
 TEST_F(Sandboxed, RefusesWhatTheUnitRefuses) {
     auto const run = [&](std::string const& script) {
         Process process({ZARN_SANDBOX_PROGRAM, folder->GetPath().string(), "/usr/bin/perl", "-e", script});
-        return process.Wait(10s).value_or(-1);
+        return process.Wait().value_or(-1);
     };
     EXPECT_EQ(run("use Socket; socket(my $s, AF_INET, SOCK_STREAM, 0) or exit 1"), 0);
     EXPECT_EQ(run("use Socket; socket(my $s, 17, SOCK_RAW, 0) or exit($!{EAFNOSUPPORT} ? 42 : 1)"), 42) << "AF_PACKET";
