@@ -1,7 +1,5 @@
-#include "host/video/check_source.h"
-#include "host/video/gstreamer.h"
 #include "host/video/source.h"
-#include "host/video/test_pattern.h"
+#include "host/video/gstreamer.h"
 
 #include <gmock/gmock.h>
 #include <gst/gst.h>
@@ -21,26 +19,64 @@ TEST(WithoutSecrets, LeavesOutWhatStandsBeforeTheHostAndBehindThePath) {
     EXPECT_EQ(WithoutSecrets("test:ball?width=320"), "test:ball?width=320");
 }
 
+TEST(FrameRate, IsAFractionOrAWholeNumber) {
+    EXPECT_EQ(ParseFrameRate("25"), (FrameRate{25, 1}));
+    EXPECT_EQ(ParseFrameRate("30000/1001"), (FrameRate{30000, 1001}));
+    EXPECT_EQ(ParseFrameRate("60/2"), (FrameRate{60, 2}));
+    EXPECT_EQ(ParseFrameRate("2147483647/2147483647"), (FrameRate{2147483647, 2147483647}));
+}
+
+TEST(FrameRate, MayHaveValuesThatMakeNoSense) {
+    EXPECT_EQ(ParseFrameRate("0/1"), (FrameRate{0, 1}));
+    EXPECT_EQ(ParseFrameRate("25/0"), (FrameRate{25, 0}));
+}
+
+TEST(FrameRate, IsNothingElse) {
+    for (auto const* text :
+         {"", "/", "25/", "/1", "-25", "25/-1", "25.0", " 25", "25 ", "25/1/1", "2147483648", "fast", "+25"}) {
+        EXPECT_FALSE(ParseFrameRate(text)) << text;
+    }
+}
+
+Source MakeTest(std::string const& pattern, TestEncoding const& encoding) {
+    return {.element = "videotestsrc", .properties = {{"is-live", "true"}, {"pattern", pattern}}, .test = encoding};
+}
+
+Source MakeFile(std::string const& path) {
+    return {.element = "filesrc", .properties = {{"location", path}}, .isLive = false, .test = {}};
+}
+
 TEST(ParseSource, ReadsATestPatternWithItsDefaults) {
-    EXPECT_EQ(ParseSource("test:ball").source, Source(TestSource{"ball", Codec::H264, 640, 480, {25, 1}}));
+    EXPECT_EQ(ParseSource("test:ball").source, MakeTest("ball", {Codec::H264, 640, 480, {25, 1}}));
 }
 
 TEST(ParseSource, ReadsEveryParameterOfATestPattern) {
     EXPECT_EQ(ParseSource("test:smpte?codec=h265&width=1280&height=720&rate=15").source,
-              Source(TestSource{"smpte", Codec::H265, 1280, 720, {15, 1}}));
+              MakeTest("smpte", {Codec::H265, 1280, 720, {15, 1}}));
 }
 
 TEST(ParseSource, ReadsARateThatIsAFraction) {
     EXPECT_EQ(ParseSource("test:snow?rate=30000/1001").source,
-              Source(TestSource{"snow", Codec::H264, 640, 480, {30000, 1001}}));
+              MakeTest("snow", {Codec::H264, 640, 480, {30000, 1001}}));
 }
 
-TEST(ParseSource, ReadsOtherKinds) {
-    EXPECT_EQ(ParseSource("rtsp://camera/stream").source, Source(RtspSource{"rtsp://camera/stream"}));
-    EXPECT_EQ(ParseSource("rtsps://[::1]:322/a?b=c").source, Source(RtspSource{"rtsps://[::1]:322/a?b=c"}));
-    EXPECT_EQ(ParseSource("v4l2:/dev/video0").source, Source(DeviceSource{"/dev/video0"}));
-    EXPECT_EQ(ParseSource("/videos/gate.mp4").source, Source(FileSource{"/videos/gate.mp4"}));
-    EXPECT_EQ(ParseSource("gate: today.mp4").source, Source(FileSource{"gate: today.mp4"}));
+TEST(ParseSource, ReadsAnotherRtspServer) {
+    for (std::string const text : {"rtsp://camera/stream", "rtsps://[::1]:322/a?b=c", "rtsp://[fe80::1%eth0]/größe"}) {
+        auto const source = ParseSource(text).source;
+        ASSERT_TRUE(source) << text;
+        EXPECT_EQ(source->element, "rtspsrc");
+        EXPECT_THAT(source->properties, testing::Contains(Source::Property{"location", text}));
+        EXPECT_TRUE(source->isLive);
+        EXPECT_TRUE(source->isRemote);
+        EXPECT_FALSE(source->test);
+    }
+}
+
+TEST(ParseSource, ReadsDevicesAndFiles) {
+    EXPECT_EQ(ParseSource("v4l2:/dev/video0").source,
+              (Source{.element = "v4l2src", .properties = {{"device", "/dev/video0"}}, .test = {}}));
+    EXPECT_EQ(ParseSource("/videos/gate.mp4").source, MakeFile("/videos/gate.mp4"));
+    EXPECT_EQ(ParseSource("gate: today.mp4").source, MakeFile("gate: today.mp4"));
 }
 
 struct Wrong {
@@ -75,11 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         Wrong{"test:ball?rate=1/2", "rate"}, Wrong{"test:ball?rate=25/0", "rate"}, Wrong{"test:ball?rate=25/", "rate"},
         Wrong{"test:ball?rate=", "rate"}, Wrong{"test:ball?rate=2.5", "rate"},
         Wrong{"test:ball?codec=mjpeg", R"(codec: "mjpeg" is not h264 or h265)"},
-        Wrong{"test:ball?rate=5&", R"(unknown parameter "")"}, Wrong{"rtsp://", "names no host"},
-        Wrong{"rtsp:///path", "names no host"}, Wrong{"rtsp://:554/path", "names no host"},
-        Wrong{"rtsp://[::1/path", "names no host"}, Wrong{"rtsp://camera:0/", "is not a port"},
-        Wrong{"rtsp://camera:65536/", "\":65536\" is not a port"}, Wrong{"rtsp://camera:/", "is not a port"},
-        Wrong{"rtsp://camera:port/", "is not a port"}, Wrong{"rtsp://[::1]x/", "is not a port"},
+        Wrong{"test:ball?rate=5&", R"(unknown parameter "")"},
+        Wrong{"rtsp://", R"(rtsp: "" is not HOST or HOST:PORT (1 to 65535))"},
+        Wrong{"rtsp:///path", R"("" is not HOST)"}, Wrong{"rtsp://:554/path", R"(":554" is not HOST)"},
+        Wrong{"rtsp://[::1/path", R"("[::1" is not HOST)"}, Wrong{"rtsp://camera:0/", R"("camera:0" is not HOST)"},
+        Wrong{"rtsp://camera:65536/", R"("camera:65536" is not HOST)"},
+        Wrong{"rtsp://camera:/", R"("camera:" is not HOST)"},
+        Wrong{"rtsp://camera:port/", R"("camera:port" is not HOST)"},
+        Wrong{"rtsp://[::1]x/", R"("[::1]x" is not HOST)"},
         Wrong{"rtsp://user:secret@camera/", "credentials belong"}, Wrong{"rtsp://camera/a b", "space"},
         Wrong{"v4l2:", "is not a device below /dev/"}, Wrong{"v4l2:/dev/", "is not a device"},
         Wrong{"v4l2:0", "is not a device"}, Wrong{"v4l2:/dev/../etc/passwd", "is not a device"},
@@ -107,7 +146,7 @@ TEST(TestPatterns, AreThoseOfGStreamer) {
     std::vector<std::string> names;
     for (guint index = 0; index < type->n_values; ++index) names.emplace_back(type->values[index].value_nick);
     gst_object_unref(element);
-    EXPECT_THAT(TestPatterns, testing::UnorderedElementsAreArray(names));
+    EXPECT_THAT(GetTestPatterns(), testing::UnorderedElementsAreArray(names));
 }
 
 } // namespace
