@@ -1,5 +1,5 @@
-#include "host/video/source.h"
 #include "host/video/gstreamer.h"
+#include "host/video/source.h"
 
 #include <gmock/gmock.h>
 #include <gst/gst.h>
@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         Wrong{"rtsp://camera:65536/", R"("camera:65536" is not HOST)"},
         Wrong{"rtsp://camera:/", R"("camera:" is not HOST)"},
         Wrong{"rtsp://camera:port/", R"("camera:port" is not HOST)"},
-        Wrong{"rtsp://[::1]x/", R"("[::1]x" is not HOST)"},
-        Wrong{"rtsp://user:secret@camera/", "credentials belong"}, Wrong{"rtsp://camera/a b", "space"},
-        Wrong{"v4l2:", "is not a device below /dev/"}, Wrong{"v4l2:/dev/", "is not a device"},
-        Wrong{"v4l2:0", "is not a device"}, Wrong{"v4l2:/dev/../etc/passwd", "is not a device"},
+        Wrong{"rtsp://[::1]x/", R"("[::1]x" is not HOST)"}, Wrong{"rtsp://user:secret@camera/", "credentials belong"},
+        Wrong{"rtsp://camera/a b", "space"}, Wrong{"v4l2:", "is not a device below /dev/"},
+        Wrong{"v4l2:/dev/", "is not a device"}, Wrong{"v4l2:0", "is not a device"},
+        Wrong{"v4l2:/dev/../etc/passwd", "is not a device"},
         Wrong{"http://camera/stream", "\"http://\" is not a kind of source"},
         Wrong{std::string("a\0b", 3), "control character"}, Wrong{"a\nb.mp4", "control character"},
         Wrong{std::string(2049, 'a'), "longer than 2048"}));
