@@ -13,7 +13,7 @@ namespace {
 
 using testing::HasSubstr;
 
-TEST(WithoutSecrets, LeavesOutWhatStandsBeforeTheHostAndBehindThePath) {
+TEST(WithoutSecrets, RemovesUserInfoAndQuery) {
     EXPECT_EQ(WithoutSecrets("rtsp://user:pass@camera/stream?password=x"), "rtsp://camera/stream");
     EXPECT_EQ(WithoutSecrets("rtsp://us@er:pa/ss@camera"), "rtsp://camera");
     EXPECT_EQ(WithoutSecrets("test:ball?width=320"), "test:ball?width=320");
@@ -26,12 +26,12 @@ TEST(FrameRate, IsAFractionOrAWholeNumber) {
     EXPECT_EQ(ParseFrameRate("2147483647/2147483647"), (FrameRate{2147483647, 2147483647}));
 }
 
-TEST(FrameRate, MayHaveValuesThatMakeNoSense) {
+TEST(FrameRate, AcceptsZeroInEitherPart) {
     EXPECT_EQ(ParseFrameRate("0/1"), (FrameRate{0, 1}));
     EXPECT_EQ(ParseFrameRate("25/0"), (FrameRate{25, 0}));
 }
 
-TEST(FrameRate, IsNothingElse) {
+TEST(FrameRate, IsRejectedInAnyOtherForm) {
     for (auto const* text :
          {"", "/", "25/", "/1", "-25", "25/-1", "25.0", " 25", "25 ", "25/1/1", "2147483648", "fast", "+25"}) {
         EXPECT_FALSE(ParseFrameRate(text)) << text;
@@ -55,7 +55,7 @@ TEST(ParseSource, ReadsEveryParameterOfATestPattern) {
               MakeTest("smpte", {Codec::H265, 1280, 720, {15, 1}}));
 }
 
-TEST(ParseSource, ReadsARateThatIsAFraction) {
+TEST(ParseSource, ReadsAFractionalRate) {
     EXPECT_EQ(ParseSource("test:snow?rate=30000/1001").source,
               MakeTest("snow", {Codec::H264, 640, 480, {30000, 1001}}));
 }
@@ -88,7 +88,7 @@ std::ostream& operator<<(std::ostream& stream, Wrong const& wrong) { return stre
 
 class CheckSourceRefuses : public testing::TestWithParam<Wrong> {};
 
-TEST_P(CheckSourceRefuses, WhatIsWrongAndNamesIt) {
+TEST_P(CheckSourceRefuses, AnInvalidSourceAndExplainsWhy) {
     auto const error = CheckSource(GetParam().source);
     ASSERT_TRUE(error);
     EXPECT_THAT(*error, HasSubstr(GetParam().error));
@@ -130,14 +130,14 @@ TEST(CheckSource, DoesNotRepeatCredentials) {
     EXPECT_THAT(*CheckSource("rtsp://user:secret@camera/"), testing::Not(HasSubstr("secret")));
 }
 
-TEST(CheckSource, TakesTheBounds) {
+TEST(CheckSource, AcceptsValuesAtTheBounds) {
     for (auto const* source : {"", "test:ball?width=64&height=64&rate=1", "test:ball?width=3840&height=2160&rate=60",
                                "rtsp://camera:65535", "rtsp://camera:1/x", "v4l2:/dev/v4l/by-id/usb-camera"}) {
         EXPECT_EQ(CheckSource(source), std::nullopt) << source;
     }
 }
 
-TEST(TestPatterns, AreThoseOfGStreamer) {
+TEST(TestPatterns, MatchThoseOfGStreamer) {
     InitializeGStreamer();
     auto* element = gst_element_factory_make("videotestsrc", nullptr);
     ASSERT_NE(element, nullptr);
